@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "Settings.h"
 #include "Simulator.h"
+#include "audio/AudioCapture.h"
+#include "audio/StreamTarget.h"
 #include "link/PortSetup.h"
 #include "session/Session.h"
 #include "shell/SingleInstance.h"
@@ -68,8 +70,17 @@ std::optional<AppOptions> parseCommandLine() {
         QStringLiteral("n"));
     const QCommandLineOption listPortsOption(QStringLiteral("list-ports"),
                                              QStringLiteral("Print the serial ports of this system and exit."));
-    parser.addOptions(
-        {portOption, dataOption, modelOption, simulateOption, remotePortOption, rigctlPortOption, listPortsOption});
+    const QCommandLineOption listAudioOption(QStringLiteral("list-audio"),
+                                             QStringLiteral("Print the sound card inputs of this system and exit."));
+    const QCommandLineOption audioDeviceOption(
+        QStringLiteral("audio-device"),
+        QStringLiteral("The sound card input the scanner's audio comes in on (kept for the next start)."),
+        QStringLiteral("name"));
+    const QCommandLineOption streamOption(
+        QStringLiteral("stream"), QStringLiteral("Stream the audio live: icecast://USER:PASSWORD@HOST:PORT/MOUNT."),
+        QStringLiteral("url"));
+    parser.addOptions({portOption, dataOption, modelOption, simulateOption, remotePortOption, rigctlPortOption,
+                       listPortsOption, listAudioOption, audioDeviceOption, streamOption});
     parser.process(withSimulateValue(QCoreApplication::arguments()));
 
     AppOptions options;
@@ -94,6 +105,17 @@ std::optional<AppOptions> parseCommandLine() {
     if (parser.isSet(listPortsOption)) {
         options.listPorts = true;
         return options;
+    }
+    if (parser.isSet(listAudioOption)) {
+        options.listAudio = true;
+        return options;
+    }
+    options.audioDevice = parser.value(audioDeviceOption);
+    options.streamUrl = parser.value(streamOption);
+    if (!options.streamUrl.isEmpty()) {
+        QString why;
+        if (!StreamTarget::parse(options.streamUrl, &why))
+            return failed(QStringLiteral("--stream: %1").arg(why));
     }
 
     Settings stored(Session::settingsName(ScannerModel::Pro2052));
@@ -140,6 +162,18 @@ int main(int argc, char** argv) {
             out << port.label() << '\n';
         if (ports.isEmpty())
             QTextStream(stderr) << "valdoria: this system lists no serial ports" << Qt::endl;
+        return 0;
+    }
+
+    if (options.listAudio) {
+        // The names Config > Audio lists and --audio-device takes, the default input first.
+        QCoreApplication listing(argc, argv);
+        const QStringList inputs = AudioCapture::inputNames();
+        QTextStream out(stdout);
+        for (const QString& name : inputs)
+            out << name << '\n';
+        if (inputs.isEmpty())
+            QTextStream(stderr) << "valdoria: this system lists no audio inputs" << Qt::endl;
         return 0;
     }
 
