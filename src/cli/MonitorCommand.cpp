@@ -2,20 +2,17 @@
 // the TCP host and the rigctl port), printing one line each time what the scanner shows changes.
 #include "MonitorCommand.h"
 
-#include "ActivityScript.h"
+#include "BuiltInSimulator.h"
 #include "CliCommand.h"
-#include "DemoNames.h"
-#include "PtyHost.h"
 #include "ScannerLine.h"
 #include "Settings.h"
-#include "SimulatedScanner.h"
-#include "Simulator.h"
 #include "audio/AudioService.h"
 #include "monitor/DisplayModel.h"
 #include "monitor/Panel.h"
 #include "remote/RigctlServer.h"
 #include "remote/TcpHost.h"
 #include "session/Session.h"
+#include "state/ScannerProfile.h"
 #include "state/ScannerState.h"
 #include "state/Switches.h"
 #include "store/LocalDatabase.h"
@@ -121,10 +118,12 @@ int runMonitor(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral("Follows the scanner without a window, printing what it shows."));
     parser.addOption(
         {QStringLiteral("port"), QStringLiteral("Serial device of the scanner."), QStringLiteral("device")});
-    parser.addOption(
-        {QStringLiteral("model"), QStringLiteral("Scanner: pro2052 or bc780xlt."), QStringLiteral("model")});
+    parser.addOption({QStringLiteral("model"), QStringLiteral("Scanner: %1.").arg(ScannerProfile::keyList()),
+                      QStringLiteral("model")});
+    // Listed for --help; BuiltInSimulator takes it out of the arguments before they are parsed.
     parser.addOption({QStringLiteral("simulate"),
-                      QStringLiteral("Follow the built-in simulator instead of a scanner (--simulate alone: pro2052)."),
+                      QStringLiteral("Follow the built-in simulator instead of a scanner (--simulate alone: %1).")
+                          .arg(BuiltInSimulator::defaultModel()),
                       QStringLiteral("model")});
     parser.addOption({QStringLiteral("remote-port"), QStringLiteral("TCP port of the remote control (default 5757)."),
                       QStringLiteral("n")});
@@ -139,22 +138,28 @@ int runMonitor(const QStringList& arguments) {
                       QStringLiteral("Stream the audio live: icecast://USER:PASSWORD@HOST:PORT/MOUNT."),
                       QStringLiteral("url")});
     Cli::addDataDirOption(parser);
-    QStringList args = arguments;
-    // A bare --simulate means the PRO-2052, as in the window.
-    for (QString& argument : args) {
-        if (argument == QLatin1String("--simulate"))
-            argument = QStringLiteral("--simulate=pro2052");
-    }
-    if (!Cli::parse(parser, args))
+    std::optional<QString> simulated;
+    if (!Cli::parse(parser, BuiltInSimulator::takeOption(arguments, &simulated)))
         return Cli::Usage;
 
-    const bool simulate = parser.isSet(QStringLiteral("simulate"));
+    const bool simulate = simulated.has_value();
     const QString device = parser.value(QStringLiteral("port"));
     if (simulate == !device.isEmpty())
         return Cli::fail(QStringLiteral("give either --port DEVICE or --simulate"), Cli::Usage);
     const QString model = parser.value(QStringLiteral("model")).toLower();
-    if (!model.isEmpty() && model != QLatin1String("pro2052") && model != QLatin1String("bc780xlt"))
-        return Cli::fail(QStringLiteral("--model is pro2052 or bc780xlt, not \"%1\"").arg(model), Cli::Usage);
+    if (!model.isEmpty() && !ScannerProfile::byKey(model))
+        return Cli::fail(QStringLiteral("--model is %1, not \"%2\"").arg(ScannerProfile::keyList(), model), Cli::Usage);
+    if (simulate) {
+        if (const QString unknown = BuiltInSimulator::checkModel(*simulated); !unknown.isEmpty())
+            return Cli::fail(unknown, Cli::Usage);
+        if (!model.isEmpty() && model != *simulated)
+            return Cli::fail(QStringLiteral("--model %1 does not fit the simulated %2").arg(model, *simulated),
+                             Cli::Usage);
+    }
+    // The scanner followed: the simulated one, else --model, else the PRO-2052.
+    const ScannerProfile& profile = simulate          ? *ScannerProfile::byKey(*simulated)
+                                    : model.isEmpty() ? ScannerProfile::standard()
+                                                      : *ScannerProfile::byKey(model);
     bool remoteOk = false;
     bool rigctlOk = false;
     const std::optional<quint16> remotePort = portOption(parser, QStringLiteral("remote-port"), &remoteOk);
@@ -171,29 +176,20 @@ int runMonitor(const QStringList& arguments) {
         QDir().mkpath(*dataDir);
     }
 
-    std::unique_ptr<Simulator> simulator;
-    std::unique_ptr<PtyHost> pty;
+    std::unique_ptr<BuiltInSimulator> simulator;
     SessionOptions options;
+    options.model = profile.model;
     options.appFolder = *dataDir;
     options.device = device;
     options.rememberDevice = false;
     options.remotePort = remotePort.value_or(TcpHost::kDefaultPort);
     options.rigctlPort = rigctlPort;
     if (simulate) {
-        const QString simModel = parser.value(QStringLiteral("simulate")).toLower();
-        if (!Simulator::modelNames().contains(simModel))
-            return Cli::fail(QStringLiteral("the simulator knows %1, not \"%2\"")
-                                 .arg(Simulator::modelNames().join(QStringLiteral(", ")), simModel),
-                             Cli::Usage);
-        simulator = std::make_unique<Simulator>(Simulator::createModel(simModel));
         QString error;
-        if (!simulator->loadScript(ActivityScript::defaultScript(), &error))
-            return Cli::fail(QStringLiteral("the simulator's script does not load: %1").arg(error));
-        pty = std::make_unique<PtyHost>(simulator.get());
-        if (!pty->open())
-            return Cli::fail(QStringLiteral("cannot start the simulator: %1").arg(pty->errorText()));
-        simulator->startActivity();
-        options.device = pty->devicePath();
+        simulator = BuiltInSimulator::start(*simulated, BuiltInSimulator::Line::PseudoTerminal, &error);
+        if (!simulator)
+            return Cli::fail(error);
+        options.device = simulator->devicePath();
     }
     if (!installSignalHandlers())
         return Cli::fail(QStringLiteral("cannot watch for Ctrl+C"));
@@ -202,10 +198,11 @@ int runMonitor(const QStringList& arguments) {
     int status = Cli::Ok;
     {
         Session session(options, prompter);
+        // Remembered where the window keeps its faceplate choice.
         if (!model.isEmpty())
-            session.settings().setModel(model);
+            Settings(ScannerProfile::standard().settingsName).setModel(model);
         if (simulate && session.database().open())
-            DemoNames::seed(session.database(), ActivityScript::defaultScript());
+            BuiltInSimulator::seedNames(session.database());
         // The names are what a headless monitor is for: look them up as if the names window were open.
         session.aux().setWindowVisible(true);
         // Nobody is watching the screen: the day logs keep the record, all three of them.
