@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "BuiltInSimulator.h"
 #include "Settings.h"
+#include "audio/AudioCapture.h"
+#include "audio/StreamTarget.h"
 #include "link/PortSetup.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SingleInstance.h"
@@ -64,8 +66,17 @@ std::optional<AppOptions> parseCommandLine() {
         QStringLiteral("n"));
     const QCommandLineOption listPortsOption(QStringLiteral("list-ports"),
                                              QStringLiteral("Print the serial ports of this system and exit."));
+    const QCommandLineOption listAudioOption(QStringLiteral("list-audio"),
+                                             QStringLiteral("Print the sound card inputs of this system and exit."));
+    const QCommandLineOption audioDeviceOption(
+        QStringLiteral("audio-device"),
+        QStringLiteral("The sound card input the scanner's audio comes in on (kept for the next start)."),
+        QStringLiteral("name"));
+    const QCommandLineOption streamOption(
+        QStringLiteral("stream"), QStringLiteral("Stream the audio live: icecast://USER:PASSWORD@HOST:PORT/MOUNT."),
+        QStringLiteral("url"));
     parser.addOptions({portOption, dataOption, modelOption, simulateOption, remotePortOption, rigctlPortOption,
-                       webPortOption, listPortsOption});
+                       webPortOption, listPortsOption, listAudioOption, audioDeviceOption, streamOption});
     std::optional<QString> simulate;
     parser.process(BuiltInSimulator::takeOption(QCoreApplication::arguments(), &simulate));
 
@@ -97,6 +108,17 @@ std::optional<AppOptions> parseCommandLine() {
     if (parser.isSet(listPortsOption)) {
         options.listPorts = true;
         return options;
+    }
+    if (parser.isSet(listAudioOption)) {
+        options.listAudio = true;
+        return options;
+    }
+    options.audioDevice = parser.value(audioDeviceOption);
+    options.streamUrl = parser.value(streamOption);
+    if (!options.streamUrl.isEmpty()) {
+        QString why;
+        if (!StreamTarget::parse(options.streamUrl, &why))
+            return failed(QStringLiteral("--stream: %1").arg(why));
     }
 
     Settings stored(ScannerProfile::standard().settingsName);
@@ -142,6 +164,18 @@ int main(int argc, char** argv) {
             out << port.label() << '\n';
         if (ports.isEmpty())
             QTextStream(stderr) << "valdoria: this system lists no serial ports" << Qt::endl;
+        return 0;
+    }
+
+    if (options.listAudio) {
+        // The names Config > Audio lists and --audio-device takes, the default input first.
+        QCoreApplication listing(argc, argv);
+        const QStringList inputs = AudioCapture::inputNames();
+        QTextStream out(stdout);
+        for (const QString& name : inputs)
+            out << name << '\n';
+        if (inputs.isEmpty())
+            QTextStream(stderr) << "valdoria: this system lists no audio inputs" << Qt::endl;
         return 0;
     }
 

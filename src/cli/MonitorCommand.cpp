@@ -8,6 +8,7 @@
 #include "Settings.h"
 #include "Simulator.h"
 #include "StopSignals.h"
+#include "audio/AudioService.h"
 #include "monitor/DisplayModel.h"
 #include "monitor/Monitor.h"
 #include "remote/RigctlServer.h"
@@ -84,6 +85,13 @@ int runMonitor(const QStringList& arguments) {
                       QStringLiteral("With --simulate: write each command the simulator receives to this file."),
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print JSON lines instead of text.")});
+    parser.addOption({QStringLiteral("record"), QStringLiteral("Record the scanner's audio, a file per hit.")});
+    parser.addOption({QStringLiteral("audio-device"),
+                      QStringLiteral("The sound card input the scanner's audio comes in on (default: Audio_Device)."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("stream"),
+                      QStringLiteral("Stream the audio live: icecast://USER:PASSWORD@HOST:PORT/MOUNT."),
+                      QStringLiteral("url")});
     Cli::addDataDirOption(parser);
     std::optional<QString> simulated;
     if (!Cli::parse(parser, BuiltInSimulator::takeOption(arguments, &simulated)))
@@ -200,10 +208,24 @@ int runMonitor(const QStringList& arguments) {
         QObject::connect(&stopSignals, &StopSignals::stopRequested, &session, [] { QCoreApplication::quit(); });
 
         session.start();
-        if ((session.rigctlEnabled() && !session.rigctl().isListening()) ||
-            (session.webEnabled() && !session.web().isListening())) {
+        const bool record = parser.isSet(QStringLiteral("record"));
+        const QString streamUrl = parser.value(QStringLiteral("stream"));
+        if (record || !streamUrl.isEmpty()) {
+            AudioConfig audio = AudioConfig::fromSettings(session.settings());
+            audio.record = record;
+            audio.streamUrl = streamUrl;
+            if (parser.isSet(QStringLiteral("audio-device")))
+                audio.device = parser.value(QStringLiteral("audio-device"));
+            QString why;
+            if (!session.audio().start(audio, &why))
+                status = Cli::fail(QStringLiteral("--stream: %1").arg(why), Cli::Usage);
+            else if (record)
+                Cli::say(QStringLiteral("recording each hit below %1").arg(session.audio().recordings().folder()));
+        }
+        if (status == Cli::Ok && ((session.rigctlEnabled() && !session.rigctl().isListening()) ||
+                                  (session.webEnabled() && !session.web().isListening()))) {
             status = Cli::Failed;
-        } else {
+        } else if (status == Cli::Ok) {
             if (session.rigctlEnabled())
                 Cli::say(QStringLiteral("rigctl control port on %1 port %2")
                              .arg(session.rigctl().listenAddress().toString())

@@ -74,6 +74,28 @@ public:
     QString dwellTime() const;
     void setDwellTime(const QString& position);
 
+    /// "Audio_Device": the description of the sound card input the scanner's audio comes in on; empty: the default
+    /// input.
+    QString audioDevice() const;
+    void setAudioDevice(const QString& name);
+    /// "Record_Audio": "1" records a file per hit; off ("0") when never stored.
+    bool recordAudio() const;
+    void setRecordAudio(bool on);
+    /// "Record_Vox": "1" records on the audio level alone; off when never stored.
+    bool recordVox() const;
+    void setRecordVox(bool on);
+    /// "Record_Min_Ms": hits shorter than this many milliseconds are not kept; 1000 when empty.
+    int recordMinimumMs() const;
+    /// "Recordings_Days": recordings older than this many days are deleted; 30 when empty, 0 keeps all.
+    int recordingsDays() const;
+    void setRecordingsDays(int days);
+    /// "Recordings_Max_GB": the recordings' size cap in gigabytes; 2 when empty, 0 for none.
+    double recordingsMaxGb() const;
+    void setRecordingsMaxGb(double gb);
+    /// "Stream_Url": icecast://USER:PASSWORD@HOST:PORT/MOUNT for the live stream; empty: no stream.
+    QString streamUrl() const;
+    void setStreamUrl(const QString& url);
+
     QString value(const QString& key, const QString& fallback = {}) const;
     void setValue(const QString& key, const QString& value);
     void sync();
