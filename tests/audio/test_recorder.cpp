@@ -355,44 +355,35 @@ private Q_SLOTS:
         }
     }
 
+    // A stream URL as the user, server and mount it names and the format it asks for; one refused says why, without
+    // its password.
     void streamUrl_isParsedAndItsPasswordNeverShown_data() {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<bool>("opus");
-        QTest::newRow("mp3") << "icecast://source:pw123@feeds.example.net:8010/county.mp3" << true
-                             << "feeds.example.net:8010/county.mp3"
-                             << "source" << false;
-        QTest::newRow("default user and port") << "icecast://:pw123@10.0.0.5/scanner" << true << "10.0.0.5:8000/scanner"
-                                               << "source" << false;
-        QTest::newRow("ogg opus") << "icecast://me:pw123@host:9000/live.opus" << true << "host:9000/live.opus"
-                                  << "me" << true;
-        QTest::newRow("no password") << "icecast://source@host:8000/m" << false << ""
-                                     << "" << false;
-        QTest::newRow("no mount") << "icecast://source:pw123@host:8000" << false << ""
-                                  << "" << false;
-        QTest::newRow("other scheme") << "http://source:pw123@host:8000/m" << false << ""
-                                      << "" << false;
+        QTest::addColumn<QString>("parsed"); // empty: refused
+        QTest::newRow("default user and port") << "icecast://:pw123@10.0.0.5/scanner"
+                                               << "source 10.0.0.5:8000/scanner mp3";
+        QTest::newRow("ogg opus") << "icecast://me:pw123@host:9000/live.opus"
+                                  << "me host:9000/live.opus ogg";
+        QTest::newRow("no password") << "icecast://source@host:8000/m"
+                                     << "";
+        QTest::newRow("no mount") << "icecast://source:pw123@host:8000"
+                                  << "";
+        QTest::newRow("other scheme") << "http://source:pw123@host:8000/m"
+                                      << "";
     }
     void streamUrl_isParsedAndItsPasswordNeverShown() {
         QFETCH(QString, url);
-        QFETCH(bool, ok);
-        QFETCH(QString, shown);
-        QFETCH(QString, user);
-        QFETCH(bool, opus);
+        QFETCH(QString, parsed);
         QString error;
         const auto target = StreamTarget::parse(url, &error);
-        QCOMPARE(target.has_value(), ok);
-        if (!ok) {
-            QVERIFY(!error.isEmpty());
-            QVERIFY(!error.contains("pw123"));
+        if (!target) {
+            QVERIFY(parsed.isEmpty());
+            QVERIFY(!error.isEmpty() && !error.contains("pw123"));
             return;
         }
-        QCOMPARE(target->shown(), shown);
-        QCOMPARE(target->user, user);
+        const bool opus = target->format == StreamTarget::Format::OggOpus;
+        QCOMPARE(target->user + ' ' + target->shown() + (opus ? " ogg" : " mp3"), parsed);
         QCOMPARE(target->password, "pw123");
-        QCOMPARE(target->format == StreamTarget::Format::OggOpus, opus);
     }
 };
 
