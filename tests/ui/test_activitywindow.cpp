@@ -1,15 +1,26 @@
+// The activity window: a day's chart, lists and hits, the monitor's hits joining them, the hits that have a
+// recording (double-click plays it, "Next hit" moves on); and Config > Audio keeps the stream password out of sight.
 #include "ManualClock.h"
 #include "MonitorRig.h"
+#include "ScriptedPrompter.h"
+#include "Settings.h"
 #include "activity/ActivityChartWidget.h"
+#include "activity/ActivityHitsModel.h"
 #include "activity/ActivityWindow.h"
+#include "audio/AudioConfigDialog.h"
+#include "audio/OpusFileWriter.h"
+#include "audio/RecordingPlayer.h"
+#include "audio/Recordings.h"
 #include "logging/ActivityLogWriter.h"
 #include "monitor/Monitor.h"
 #include "state/Switches.h"
+#include "store/LocalDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -20,14 +31,15 @@
 
 namespace {
 
-// A data folder whose logs are written by the real writer on 15 February 2001, in a 12-hour locale.
+// A data folder whose logs are written by the real writer (on 15 February 2001 unless told), in a 12-hour locale.
 struct Day {
     QTemporaryDir dir;
     Switches switches;
-    ManualClock clock{QDate(2001, 2, 15), QTime(15, 4, 5)};
+    ManualClock clock;
     ActivityLogWriter writer{dir.path(), switches, clock, QLocale(QStringLiteral("en_US"))};
 
-    Day() {
+    explicit Day(const QDate& date = QDate(2001, 2, 15))
+        : clock(date, QTime(15, 4, 5)) {
         switches.setScanLogging(true);
         switches.setTrunkLogging(true);
     }
@@ -39,6 +51,37 @@ struct Day {
     void trunk(const QTime& at, const QString& id) {
         clock.set(clock.date(), at);
         writer.writeTrunkLog(id, QStringLiteral("Type II"), QStringLiteral("NFM"), {}, {});
+    }
+};
+
+// A day whose recordings are kept in the data folder's database.
+struct RecordedDay : Day {
+    RecordedDay()
+        : Day(QDate(2026, 12, 7)) {}
+    ScriptedPrompter prompter;
+    LocalDatabase db{LocalDatabase::pathForAppFolder(dir.path()), prompter};
+    Recordings recordings{dir.path(), db};
+
+    // A real two-second recording of a channel that started at this time.
+    Recording record(const QTime& at, int channel) {
+        Recording r;
+        r.start = QDateTime(clock.date(), at);
+        r.channel = channel;
+        r.frequencyHz = 154250000;
+        r.channelName = QStringLiteral("CITY PD");
+        r.file = QStringLiteral("RECORDINGS/2026-12-07/%1-CH%2.opus")
+                     .arg(at.toString("HHmmss"))
+                     .arg(channel, 3, 10, QLatin1Char('0'));
+        const QString path = QDir(dir.path()).filePath(r.file);
+        QDir().mkpath(QFileInfo(path).path());
+        OpusFileWriter writer;
+        writer.open(path, 16000, {});
+        const QVector<qint16> silence(32000);
+        writer.write(silence.constData(), int(silence.size()));
+        writer.finish();
+        r.durationMs = writer.durationMs();
+        recordings.add(r);
+        return r;
     }
 };
 
@@ -171,23 +214,51 @@ private Q_SLOTS:
         QCOMPARE(window.summary().hits(), 2);
     }
 
-    // Not a check of the code: with ACTIVITY_DIR set, shows the logs of a real data folder (ACTIVITY_DATE, default
-    // today) and saves the window to ACTIVITY_SHOT, so the window can be judged on real logs.
-    void realLogs_screenshot() {
-        const QString folder = qEnvironmentVariable("ACTIVITY_DIR");
-        if (folder.isEmpty())
-            QSKIP("ACTIVITY_DIR names no data folder");
-        const QDate date = qEnvironmentVariableIsSet("ACTIVITY_DATE")
-                               ? QDate::fromString(qEnvironmentVariable("ACTIVITY_DATE"), Qt::ISODate)
-                               : QDate::currentDate();
-        ActivityWindow window(folder, date);
+    void hitsWithARecording_areMarkedAndPlayInOrder() {
+        RecordedDay day;
+        day.scan(QTime(14, 3, 13), "12");
+        day.scan(QTime(14, 5, 0), "7"); // no recording
+        day.scan(QTime(14, 9, 41), "12");
+        day.scan(QTime(14, 30, 0), "12"); // the recording at 14:09 is long over
+        const Recording first = day.record(QTime(14, 3, 12), 12);
+        const Recording second = day.record(QTime(14, 9, 40), 12);
+        day.record(QTime(14, 5, 0), 8); // another channel at the time of the unrecorded hit
+
+        ActivityWindow window(day.dir.path(), day.clock.date());
         QSignalSpy shown(&window, &ActivityWindow::dayShown);
-        window.show();
-        QVERIFY(shown.wait(10000));
-        QVERIFY2(!barsDrawn(window.findChild<ActivityChartWidget*>()).isEmpty(), "no hits on that day");
-        // Lay the window out for its new texts before it is photographed.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY(window.grab().save(qEnvironmentVariable("ACTIVITY_SHOT", QStringLiteral("activity.png"))));
+        window.showRecordings(day.recordings);
+        QTRY_COMPARE(shown.size(), 1);
+        auto* view = window.findChild<QTableView*>("tblHits");
+        QStringList marks;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            marks << view->model()->index(row, ActivityHitsModel::Recorded).data().toString();
+        QCOMPARE(marks, QStringList({"\u25B6 2.0 s", "", "\u25B6 2.0 s", ""}));
+
+        auto* player = window.findChild<RecordingPlayer*>();
+        auto* next = player->findChild<QPushButton*>("btnNextRecording");
+        // A hit without a recording plays nothing.
+        Q_EMIT view->doubleClicked(view->model()->index(1, 0));
+        QVERIFY(player->currentFile().isEmpty());
+        Q_EMIT view->doubleClicked(view->model()->index(0, 0));
+        QCOMPARE(player->currentFile(), day.recordings.absolutePath(first));
+        QVERIFY(next->isEnabled());
+        next->click();
+        QCOMPARE(player->currentFile(), day.recordings.absolutePath(second));
+        QVERIFY(!next->isEnabled());
+    }
+
+    void audioDialog_keepsThePasswordInItsOwnField() {
+        QTemporaryDir dir;
+        Settings settings("Test", dir.filePath("settings.ini"));
+        settings.setStreamUrl("icecast://source:s3cret@feeds.example.net:8000/county.mp3");
+        AudioConfigDialog dialog(settings);
+        auto* url = dialog.findChild<QLineEdit*>("tbStreamUrl");
+        auto* password = dialog.findChild<QLineEdit*>("tbStreamPassword");
+        QCOMPARE(url->text(), "icecast://source@feeds.example.net:8000/county.mp3");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        url->setText("icecast://source@feeds.example.net:8010/county.mp3");
+        dialog.save();
+        QCOMPARE(settings.streamUrl(), "icecast://source:s3cret@feeds.example.net:8010/county.mp3");
     }
 };
 
